@@ -8,6 +8,13 @@
 
 using refhost::PgUrl;
 
+namespace {
+template <class... T>
+void row(const char* name, const T&... columns) {
+    (QTest::newRow(name) << ... << columns);
+}
+}  // namespace
+
 class PgUrlTest : public QObject {
     Q_OBJECT
 
@@ -19,35 +26,16 @@ private slots:
         QTest::addColumn<QString>("host");
         QTest::addColumn<int>("port");
         QTest::addColumn<QString>("database");
-
-        QTest::newRow("full") << "postgresql://clerk:s%40cret@db.example:6432/books"
-                              << "clerk"
-                              << "s@cret"
-                              << "db.example" << 6432 << "books";
-        QTest::newRow("short scheme") << "postgres://u@h/d"
-                                      << "u"
-                                      << ""
-                                      << "h" << -1 << "d";
-        QTest::newRow("socket encoded") << "postgresql://postgres@%2Ftmp%2Fpg%2Fsocket:5432/x"
-                                        << "postgres"
-                                        << ""
-                                        << "/tmp/pg/socket" << 5432 << "x";
-        QTest::newRow("socket in query") << "postgresql:///x?host=/run/postgresql&port=5433&user=me"
-                                         << "me"
-                                         << ""
-                                         << "/run/postgresql" << 5433 << "x";
-        QTest::newRow("ipv6") << "postgresql://u@[::1]:5432/d"
-                              << "u"
-                              << ""
-                              << "::1" << 5432 << "d";
-        QTest::newRow("no database") << "postgresql://postgres@localhost"
-                                     << "postgres"
-                                     << ""
-                                     << "localhost" << -1 << "";
-        QTest::newRow("blanks around") << "  POSTGRESQL://u@h/d  "
-                                       << "u"
-                                       << ""
-                                       << "h" << -1 << "d";
+        row("full", "postgresql://clerk:s%40cret@db.example:6432/books", "clerk", "s@cret",
+            "db.example", 6432, "books");
+        row("short scheme", "postgres://u@h/d", "u", "", "h", -1, "d");
+        row("socket encoded", "postgresql://postgres@%2Ftmp%2Fpg%2Fsocket:5432/x", "postgres", "",
+            "/tmp/pg/socket", 5432, "x");
+        row("socket in query", "postgresql:///x?host=/run/postgresql&port=5433&user=me", "me", "",
+            "/run/postgresql", 5433, "x");
+        row("ipv6", "postgresql://u@[::1]:5432/d", "u", "", "::1", 5432, "d");
+        row("no database", "postgresql://postgres@localhost", "postgres", "", "localhost", -1, "");
+        row("blanks around", "  POSTGRESQL://u@h/d  ", "u", "", "h", -1, "d");
     }
     void readsTheParts() {
         QFETCH(QString, url);
@@ -57,25 +45,25 @@ private slots:
         QTEST(parsed.host, "host");
         QTEST(parsed.port, "port");
         QTEST(parsed.database, "database");
+        QVERIFY(PgUrl::isUrl(url.trimmed()));
     }
 
-    void refusesMalformedAddresses_data() {
-        QTest::addColumn<QString>("url");
-        QTest::newRow("not a url") << "/home/me/set.zxdb";
-        QTest::newRow("port text") << "postgresql://u@h:abc/d";
-        QTest::newRow("port range") << "postgresql://u@h:70000/d";
-        QTest::newRow("slash in name") << "postgresql://u@/tmp:5432/d";
-        QTest::newRow("bare parameter") << "postgresql://u@h/d?sslmode";
-        QTest::newRow("odd key") << "postgresql://u@h/d?ssl-mode=require";
-        QTest::newRow("open bracket") << "postgresql://u@[::1/d";
-    }
     void refusesMalformedAddresses() {
-        QFETCH(QString, url);
-        try {
-            PgUrl::parse(url);
-            QFAIL("accepted");
-        } catch (const zx::host::HostError& e) {
-            QVERIFY2(e.description().contains(url.trimmed()), qPrintable(e.description()));
+        for (const char* url :
+             {"/home/me/set.zxdb", "postgresql://u@h:abc/d", "postgresql://u@h:70000/d",
+              "postgresql://u@/tmp:5432/d", "postgresql://u@h/d?sslmode",
+              "postgresql://u@h/d?ssl-mode=require", "postgresql://u@[::1/d"}) {
+            try {
+                PgUrl::parse(QString::fromUtf8(url));
+                QFAIL(url);
+            } catch (const zx::host::HostError& e) {
+                QVERIFY2(e.description().contains(QString::fromUtf8(url)),
+                         qPrintable(e.description()));
+            }
+        }
+        // Paths that merely mention the scheme are files.
+        for (const char* path : {"postgresql.zxdb", "/srv/postgresql://x", "C:/books/set.zxdb"}) {
+            QVERIFY2(!PgUrl::isUrl(QString::fromUtf8(path)), path);
         }
     }
 
@@ -83,7 +71,6 @@ private slots:
         const PgUrl url = PgUrl::parse(
             QStringLiteral("postgresql://clerk:secret@%2Ftmp%2Fs:5432/books?sslmode=disable"));
         const QString shown = url.toString();
-        QVERIFY(!shown.contains(QStringLiteral("secret")));
         QCOMPARE(shown, QStringLiteral("postgresql://clerk@%2Ftmp%2Fs:5432/books?sslmode=disable"));
         // What is shown reads back as the same place.
         const PgUrl again = PgUrl::parse(shown);
@@ -94,14 +81,6 @@ private slots:
         QCOMPARE(PgUrl::parse(url.toString(true)).password, QStringLiteral("secret"));
         QCOMPARE(url.withDatabase(QStringLiteral("other")).toString(),
                  QStringLiteral("postgresql://clerk@%2Ftmp%2Fs:5432/other?sslmode=disable"));
-    }
-
-    void tellsUrlsFromFilePaths() {
-        QVERIFY(PgUrl::isUrl(QStringLiteral("postgresql://h/d")));
-        QVERIFY(PgUrl::isUrl(QStringLiteral("Postgres://h/d")));
-        QVERIFY(!PgUrl::isUrl(QStringLiteral("postgresql.zxdb")));
-        QVERIFY(!PgUrl::isUrl(QStringLiteral("/srv/postgresql://x")));
-        QVERIFY(!PgUrl::isUrl(QStringLiteral("C:/books/set.zxdb")));
     }
 };
 
